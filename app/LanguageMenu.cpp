@@ -20,8 +20,6 @@ const char* const kChoiceTexts[] = {
 };
 static_assert(std::size(kChoiceTexts) == std::size(LanguageMenu::kChoices));
 
-const char kNoticeIcon[] = ":/Quillfence/Resources/icon1.png";
-const char kWarningIcon[] = ":/Quillfence/Resources/icon2.png";
 
 texts::LanguageChoice savedChoice()
 {
@@ -59,7 +57,7 @@ void LanguageMenu::choose(texts::LanguageChoice choice)
     dialog.resize(300, 200);
     if (files::writeUserSetting(texts::kLanguageSetting, texts::choiceName(choice))) {
         saved_ = choice;
-        dialog.setMessage(QString::fromLatin1(kNoticeIcon), tr("界面语言将在程序下次启动时切换。"), 0);
+        dialog.setMessage(QString::fromLatin1(kSuccessIcon), tr("界面语言将在程序下次启动时切换。"), 0);
     } else {
         // The menu shows what is kept, not what was asked for.
         const QList<QAction*> actions = choices_->actions();

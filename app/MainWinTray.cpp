@@ -25,8 +25,6 @@ const char* const kHide = QT_TRANSLATE_NOOP("MainWin", "隐藏");
 // A drive whose firmware transfer is cut off may not start again: the window
 // stays until the transfer ends.
 const char* const kCloseDuringTransfer = QT_TRANSLATE_NOOP("MainWin", "正在升级固件，升级结束后才能关闭");
-const char kNoticeIcon[] = ":/Quillfence/Resources/icon2.png";
-const char kQuestionIcon[] = ":/Quillfence/Resources/icon3.png";
 const char* const kQuitAfterTransfer =
     QT_TRANSLATE_NOOP("MainWin", "正在升级固件，升级结束前不能退出。是否在升级结束后退出？");
 }  // namespace
@@ -170,7 +168,7 @@ void MainWin::onButtonCloseClicked()
     // ask, the user is told at once that the window must wait.
     const bool quitsOrAsks = !value || *value == kQuitRemembered || *value == kHideOnce || *value == kQuitOnce;
     if (devices_->transferring() && quitsOrAsks) {
-        askDuringTransfer(kNoticeIcon, kCloseDuringTransfer, 0);
+        askDuringTransfer(kWarningIcon, kCloseDuringTransfer, 0);
         return;
     }
     if (!value) {
@@ -215,7 +213,7 @@ void MainWin::closeEvent(QCloseEvent* event)
 {
     if (devices_->transferring()) {
         event->ignore();
-        askDuringTransfer(kNoticeIcon, kCloseDuringTransfer, 0);
+        askDuringTransfer(kWarningIcon, kCloseDuringTransfer, 0);
         return;
     }
     // The drive request in hand ends before the process does.

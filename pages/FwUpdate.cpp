@@ -28,9 +28,6 @@ const char kButtonStyle[] =
     "QPushButton:disabled{background-color: rgb(190, 190, 204);}";
 const QColor kTextColour(68, 71, 77);
 
-const char kSuccessIcon[] = ":/Quillfence/Resources/icon1.png";
-const char kNoticeIcon[] = ":/Quillfence/Resources/icon2.png";
-const char kQuestionIcon[] = ":/Quillfence/Resources/icon3.png";
 
 // The question names the drive and the image on several lines: the dialog
 // is drawn larger than the notices' 300 x 200 so that they all fit.
@@ -288,7 +285,7 @@ int FwUpdate::ShowSuccess(const QString& text)
 
 int FwUpdate::ShowNotice(const QString& text)
 {
-    return showMessage(QString::fromLatin1(kNoticeIcon), text);
+    return showMessage(QString::fromLatin1(kWarningIcon), text);
 }
 
 int FwUpdate::showMessage(const QString& iconPath, const QString& text)

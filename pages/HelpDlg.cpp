@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kDropTop = 56;
-constexpr int kSlideMilliseconds = 200;
+constexpr int kDropMilliseconds = 200;
 
 const char kWhiteText14[] = "font: 14px \"微软雅黑\";\ncolor: rgb(255, 255, 255);";
 
@@ -103,7 +103,7 @@ void HelpDlg::SlideDown()
     show();
     const int x = parentWidget() ? parentWidget()->width() / 7 * 5 : 0;
     auto* animation = new QPropertyAnimation(this, "geometry", this);
-    animation->setDuration(kSlideMilliseconds);
+    animation->setDuration(kDropMilliseconds);
     animation->setStartValue(QRect(x, kDropTop, panelWidth, 0));
     animation->setEndValue(QRect(x, kDropTop, panelWidth, panelHeight));
     animation->start(QAbstractAnimation::DeleteWhenStopped);

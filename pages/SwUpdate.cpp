@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString kWarningIcon = QStringLiteral(":/Quillfence/Resources/icon2.png");
 
 std::filesystem::path nativePath(const QString &path)
 {
@@ -69,7 +68,7 @@ int askUser(QWidget *parent, const QString &text, int buttonSet)
 {
     QMessageDlg dialog(parent);
     dialog.resize(300, 200);
-    dialog.setMessage(kWarningIcon, text, buttonSet);
+    dialog.setMessage(QString::fromLatin1(kWarningIcon), text, buttonSet);
     dialog.exec();
     return dialog.result();
 }

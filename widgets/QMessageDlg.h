@@ -94,3 +94,8 @@ private:
     QButtonGroup *m_rememberGroup = nullptr;
     bool m_closeMode = false;
 };
+
+// The icons of setMessage: a success, a warning or failure, a question.
+inline constexpr char kSuccessIcon[] = ":/Quillfence/Resources/icon1.png";
+inline constexpr char kWarningIcon[] = ":/Quillfence/Resources/icon2.png";
+inline constexpr char kQuestionIcon[] = ":/Quillfence/Resources/icon3.png";

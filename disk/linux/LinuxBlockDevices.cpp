@@ -1,5 +1,7 @@
 #include "disk/linux/LinuxBlockDevices.h"
 
+#include "disk/linux/StartsWith.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -27,11 +29,6 @@ size_t run(const std::string& text, size_t at, Test test)
     while (end < text.size() && test(text[end]))
         ++end;
     return end - at;
-}
-
-bool startsWith(const std::string& text, const std::string& prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 // Splits a name into runs of letters and runs of digits.

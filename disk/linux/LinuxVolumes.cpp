@@ -1,5 +1,7 @@
 #include "disk/linux/LinuxVolumes.h"
 
+#include "disk/linux/StartsWith.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -9,11 +11,6 @@ constexpr int kFirstLetter = 'C';
 constexpr int kLastLetter = 'Z';
 constexpr int kMaxLinkHops = 8;
 const std::string kDev = "/dev/";
-
-bool startsWith(const std::string& text, const std::string& prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
 
 // The block device a path below /dev names, following links that stay below /dev.
 const BlockDevice* deviceOfNode(std::string path, const BlockDevices& blocks, const DevLinkReader& readDevLink)

@@ -1,5 +1,7 @@
 #include "disk/linux/MachineReader.h"
 
+#include "disk/linux/StartsWith.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,11 +31,6 @@ std::optional<std::string> readWhole(const std::string& path)
     }
     ::close(fd);
     return text;
-}
-
-bool startsWith(const std::string& text, const std::string& prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace

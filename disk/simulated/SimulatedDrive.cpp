@@ -9,6 +9,9 @@
 
 namespace {
 
+// The ATA command codes (and SMART and DOWNLOAD MICROCODE subcommands) the
+// drive answers.
+namespace ata {
 constexpr uint8_t kIdentifyDevice = 0xEC;
 constexpr uint8_t kSmart = 0xB0;
 constexpr uint8_t kSmartReadData = 0xD0;
@@ -17,6 +20,7 @@ constexpr uint8_t kDownloadMicrocode = 0x92;
 constexpr uint8_t kDownloadSegmented = 0x03;
 constexpr uint8_t kDownloadWhole = 0x07;
 constexpr uint8_t kCheckPowerMode = 0xE5;
+} // namespace ata
 // CHECK POWER MODE's answers in the Sector Count register.
 constexpr uint8_t kPowerStandby = 0x00, kPowerActiveOrIdle = 0xFF;
 constexpr uint8_t kSatOpcode12 = 0xA1;
@@ -66,7 +70,7 @@ bool SimulatedDrive::answer(const Sector& sector, uint8_t* buffer, uint32_t leng
 
 bool SimulatedDrive::download(const AtaRegisters& r, const uint8_t* buffer, uint32_t length, DataDirection direction)
 {
-    if (direction != DataDirection::Out || (r.features != kDownloadSegmented && r.features != kDownloadWhole))
+    if (direction != DataDirection::Out || (r.features != ata::kDownloadSegmented && r.features != ata::kDownloadWhole))
         return false;
     DownloadSegment segment;
     segment.features = r.features;
@@ -91,7 +95,7 @@ bool SimulatedDrive::execute(const DriveBehaviour& behaviour, const AtaRegisters
     waitAsTheDriveDoes(behaviour);
     if (behaviour.failingCommand == commandsReceived_)
         return false;
-    if (r.command == kCheckPowerMode) {
+    if (r.command == ata::kCheckPowerMode) {
         if (length != 0)
             return false;
         count = inStandby(behaviour) ? kPowerStandby : kPowerActiveOrIdle;
@@ -100,17 +104,17 @@ bool SimulatedDrive::execute(const DriveBehaviour& behaviour, const AtaRegisters
     // Every other command spins the drive up, whether it completes or not.
     woken_ = true;
     switch (r.command) {
-    case kIdentifyDevice:
+    case ata::kIdentifyDevice:
         return behaviour.identify && answer(*behaviour.identify, buffer, length, direction);
-    case kSmart:
+    case ata::kSmart:
         if (behaviour.smartUnsupported || r.lbaMid != 0x4F || r.lbaHigh != 0xC2)
             return false;
-        if (r.features == kSmartReadData)
+        if (r.features == ata::kSmartReadData)
             return answer(behaviour.smartData, buffer, length, direction);
-        if (r.features == kSmartReadThresholds)
+        if (r.features == ata::kSmartReadThresholds)
             return answer(behaviour.smartThresholds, buffer, length, direction);
         return false;
-    case kDownloadMicrocode:
+    case ata::kDownloadMicrocode:
         return download(r, buffer, length, direction);
     default:
         return false;

@@ -21,8 +21,6 @@ namespace {
 // The export's texts, in the SMART page's translation context.
 const char* const kSaveCaption = QT_TRANSLATE_NOOP("Smart", "保存");
 const char* const kSaveFilter = QT_TRANSLATE_NOOP("Smart", "Excel 文件(*.xls *.xlsx)");
-const char kQuestionIcon[] = ":/Quillfence/Resources/icon3.png";
-const char kWarningIcon[] = ":/Quillfence/Resources/icon2.png";
 const char kSaveSuffix[] = "xlsx";
 const char* const kOpenQuestion = QT_TRANSLATE_NOOP("Smart", "文件已经导出，是否现在打开？");
 const char* const kWriteFailure = QT_TRANSLATE_NOOP("Smart", "文件未能写入：%1");  // the path

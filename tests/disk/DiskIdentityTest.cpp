@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr unsigned long long kGiB = 1ull << 30;
-
-
 const std::string kAttributes =
     ", \"smart\": {\"attributes\": [{\"id\": 9, \"value\": 100, \"raw\": \"2C 01 00 00 00 00\", \"threshold\": 0},"
     " {\"id\": 231, \"value\": 97, \"worst\": 96, \"threshold\": 10, \"driveLimit\": 4096}]}";

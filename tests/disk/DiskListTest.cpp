@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr unsigned long long kGiB = 1ull << 30;
-
 class DiskListTest : public FleetTest {
 protected:
     // System disk 0 with volume C; `drives` follow.

@@ -8,6 +8,8 @@
 
 #include <string>
 
+inline constexpr unsigned long long kGiB = 1ull << 30;
+
 class FleetTest : public ::testing::Test {
 protected:
     // Installs the fleet described by `json` and returns its backend.

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr unsigned long long kGiB = 1ull << 30;
-
 class PartitionsTest : public FleetTest {
 protected:
     // System disk 0 holding C and `systemVolumes`; the other drives follow.

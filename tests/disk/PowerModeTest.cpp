@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr unsigned long long kGiB = 1ull << 30;
-
 class PowerModeTest : public FleetTest {
 protected:
     void SetUp() override

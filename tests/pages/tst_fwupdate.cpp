@@ -37,8 +37,8 @@ const QString kNvme = QStringLiteral("NVMe硬盘不支持固件升级");
 const QString kSuccess = QStringLiteral("固件升级成功");
 const QString kSizeZero = QStringLiteral("升级文件大小为0");
 const QString kCommandError = QStringLiteral("固件升级命令交互出错");
-const QString kSuccessIcon = QStringLiteral(":/Quillfence/Resources/icon1.png");
-const QString kNoticeIcon = QStringLiteral(":/Quillfence/Resources/icon2.png");
+const QString kExpectedSuccessIcon = QStringLiteral(":/Quillfence/Resources/icon1.png");
+const QString kExpectedNoticeIcon = QStringLiteral(":/Quillfence/Resources/icon2.png");
 
 // 10000 bytes: 20 sectors, the last one partly filled.
 constexpr int kImageSize = 10000;
@@ -362,7 +362,7 @@ void TestFwUpdate::button()
     QCOMPARE(outcome.parent, &page);
     QCOMPARE(outcome.size, QSize(300, 200));
     QCOMPARE(outcome.text, QStringLiteral("<p style='line-height:24px'>") + message);
-    QCOMPARE(outcome.iconArea, referenceIcon(message == kSuccess ? kSuccessIcon : kNoticeIcon));
+    QCOMPARE(outcome.iconArea, referenceIcon(message == kSuccess ? kExpectedSuccessIcon : kExpectedNoticeIcon));
 
     const SimulatedDrive& drive = machine.driveState(1);
     QList<Received> received;
@@ -479,7 +479,7 @@ void TestFwUpdate::nvmeDriveIsOfferedNoUpdate()
     press(page);
     QTRY_COMPARE(answerer.dialogs.size(), 1);
     QCOMPARE(answerer.last().text, QStringLiteral("<p style='line-height:24px'>") + kNvme);
-    QCOMPARE(answerer.last().iconArea, referenceIcon(kNoticeIcon));
+    QCOMPARE(answerer.last().iconArea, referenceIcon(kExpectedNoticeIcon));
     QVERIFY(machine.openLog().empty());
 }
 

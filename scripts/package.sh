@@ -17,8 +17,11 @@ export DEB_BUILD_MAINT_OPTIONS=${DEB_BUILD_MAINT_OPTIONS:-hardening=+all}
 export DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g
 eval "$(dpkg-buildflags --export=sh)"
 export CXXFLAGS="$CPPFLAGS $CXXFLAGS"
+# A unity build (the files of each target compiled together) takes half the
+# time; the test tree compiles every file on its own, so a missing include
+# still fails the test command.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-  -DQUILLFENCE_TESTS=OFF -DQUILLFENCE_TOOLS=OFF >/dev/null
+  -DQUILLFENCE_TESTS=OFF -DQUILLFENCE_TOOLS=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" >&2
 rm -f "$build"/quillfence_*.deb
 (cd "$build" && cpack -G DEB >&2)

@@ -3,6 +3,7 @@
 # Usage: setup-deps.sh build|test|test-build|test-run [--check]
 #   build       what the window's build needs
 #   test-build  build, and what the test tree's configure and build need
+#               (GoogleTest; clang and lld, which build the test tree)
 #   test-run    what only the tests need when they run (scripts/test.sh
 #               installs these while the test tree builds)
 #   test        all of them
@@ -18,10 +19,9 @@ build_packages=(
   fonts-wqy-microhei fonts-dejavu-core fonts-dejavu-extra
   librsvg2-bin dpkg-dev file
 )
-test_build_packages=(googletest libgtest-dev)
+test_build_packages=(googletest libgtest-dev clang libclang-rt-14-dev lld)
 test_run_packages=(
   python3-jsonschema python3-prometheus-client hdparm
-  clang libclang-rt-14-dev
   xvfb xauth xdotool xcompmgr openbox dunst imagemagick python3-openpyxl
   qemu-system-x86 busybox-static cpio e2fsprogs fdisk smartmontools btrfs-progs udev strace
   polkitd pkexec dbus-daemon dbus-bin

@@ -25,9 +25,10 @@ step() { printf '== %s (%ds)\n' "$*" "$SECONDS"; }
 quietly() { "$@" >"$work/step.log" 2>&1 || { cat "$work/step.log"; return 1; }; }
 
 step "GoogleTest for MinGW, from the googletest source package"
+# Without optimisation, like the cross build below.
 if [ ! -f "$deps/lib/cmake/GTest/GTestConfig.cmake" ]; then
   quietly cmake -S /usr/src/googletest -B "$work/googletest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_GMOCK=OFF \
+    -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_GMOCK=OFF \
     -Dgtest_disable_pthreads=ON
   quietly cmake --build "$work/googletest" -j2 --target install
 fi
@@ -40,9 +41,11 @@ cp /usr/share/cmake/nlohmann_json/*.cmake "$deps/share/cmake/nlohmann_json/"
 step "Cross build"
 # Without optimisation (build type None: no flags), as the Linux test tree is
 # built: it compiles in half the time, and the comparison with the Linux
-# build's outcomes is the same.
+# build's outcomes is the same. A unity build (the files of a target compiled
+# together) halves it again, and keeps the names of different files apart:
+# two files of one target defining the same file-local name fail here.
 quietly cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$deps" \
-  -DCMAKE_BUILD_TYPE=None -DQUILLFENCE_GUI=OFF -DQUILLFENCE_HISTORY=OFF \
+  -DCMAKE_BUILD_TYPE=None -DCMAKE_UNITY_BUILD=ON -DQUILLFENCE_GUI=OFF -DQUILLFENCE_HISTORY=OFF \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 quietly cmake --build "$build" -j2 --target disk_tests quillfence_smart_tests windows_tests quillfence-cli
 

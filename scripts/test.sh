@@ -6,9 +6,9 @@
 # tree (build/). Its debug information is line tables only (-g1): enough for
 # the file and line of every frame in a sanitizer's report, at a tenth less
 # compile and link time than full debug information. It is built with clang
-# and linked with lld, in about 60 % of GCC's and GNU ld's time; the package
-# (package.build) is built with GCC, as Debian builds it, so both compilers
-# build every file.
+# (four fifths of GCC's processor time for the tree) and linked with lld (a
+# quarter of GNU ld's time for a GUI test); the package (package.build) is
+# built with GCC, as Debian builds it, so both compilers build every file.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLFENCE_BUILD_DIR:-$root/build-test}
